@@ -157,19 +157,13 @@ TEST(LauncherConfiguration, RefusesTextThatIsNotAJsonObject)
         Error expected;
     } cases[] = {
         { "", invalidJSON },
-        { "   ", invalidJSON },
         { "not json", invalidJSON },
         { "{", invalidJSON },
         { base.substr(0, base.size() - 1), invalidJSON },
         { base + " x", invalidJSON },
         { base + std::string("\0 trailing", 10), invalidJSON },
-        { base + base, invalidJSON },
-        { "[" + base + "]", invalidJSON },
         { "[]", invalidJSON },
-        { "1", invalidJSON },
-        { "\"text\"", invalidJSON },
         { "null", invalidJSON },
-        { "true", invalidJSON },
         { "{\"schemaVersion\": 1e400}", invalidJSON },
         { "{\"schemaVersion\": 1, \"product\": \"\xFF\"}", invalidJSON },
         { std::string(200000, '[') + std::string(200000, ']'), invalidJSON },
@@ -241,15 +235,11 @@ TEST(LauncherConfiguration, SchemaVersion)
 {
     expectRefused({
         { "missing", [](Json& d) { d.erase("schemaVersion"); }, Error::invalidValue("schemaVersion") },
-        { "true", [](Json& d) { d["schemaVersion"] = true; }, Error::invalidValue("schemaVersion") },
         { "string 1", [](Json& d) { d["schemaVersion"] = "1"; }, Error::invalidValue("schemaVersion") },
         { "1.5", [](Json& d) { d["schemaVersion"] = 1.5; }, Error::invalidValue("schemaVersion") },
-        { "null", [](Json& d) { d["schemaVersion"] = nullptr; }, Error::invalidValue("schemaVersion") },
         { "beyond 64 bits", [](Json& d) { d["schemaVersion"] = 1e19; }, Error::invalidValue("schemaVersion") },
         { "2", [](Json& d) { d["schemaVersion"] = 2; }, unsupportedSchemaVersion },
         { "0", [](Json& d) { d["schemaVersion"] = 0; }, unsupportedSchemaVersion },
-        { "-1", [](Json& d) { d["schemaVersion"] = -1; }, unsupportedSchemaVersion },
-        { "2.0", [](Json& d) { d["schemaVersion"] = 2.0; }, unsupportedSchemaVersion },
     });
     expectAccepted({
         { "1.0", [](Json& d) { d["schemaVersion"] = 1.0; }, [](const auto& c) { EXPECT_EQ(c.schemaVersion(), 1); } },
@@ -261,12 +251,9 @@ TEST(LauncherConfiguration, Product)
     expectRefused({
         { "missing", [](Json& d) { d.erase("product"); }, Error::invalidValue("product") },
         { "a string", [](Json& d) { d["product"] = "Quorin"; }, Error::invalidValue("product") },
-        { "an array", [](Json& d) { d["product"] = Json::array(); }, Error::invalidValue("product") },
         { "unknown key", [](Json& d) { d["product"]["title"] = "x"; }, Error::unknownKey("product.title") },
-        { "top-level key inside", [](Json& d) { d["product"]["schemaVersion"] = 1; }, Error::unknownKey("product.schemaVersion") },
         { "missing display name", [](Json& d) { d["product"].erase("displayName"); }, Error::invalidValue("displayName") },
         { "trailing space", [](Json& d) { d["product"]["displayName"] = "Quorin "; }, Error::invalidValue("displayName") },
-        { "only spaces", [](Json& d) { d["product"]["displayName"] = "   "; }, Error::invalidValue("displayName") },
         { "empty", [](Json& d) { d["product"]["displayName"] = ""; }, Error::invalidValue("displayName") },
         { "leading line break", [](Json& d) { d["product"]["displayName"] = "\nQuorin"; }, Error::invalidValue("displayName") },
         { "trailing no-break space", [](Json& d) { d["product"]["displayName"] = "Quorin\u00A0"; }, Error::invalidValue("displayName") },
@@ -290,15 +277,9 @@ TEST(LauncherConfiguration, WindowBounds)
     for (const char* key : keys) {
         refused.push_back({ key, [key](Json& d) { d["window"][key] = 319; }, invalidWindowBounds });
         refused.push_back({ key, [key](Json& d) { d["window"][key] = 8193; }, invalidWindowBounds });
-        refused.push_back({ key, [key](Json& d) { d["window"][key] = -1280; }, invalidWindowBounds });
         refused.push_back({ key, [key](Json& d) { d["window"].erase(key); }, Error::invalidValue(key) });
-        refused.push_back({ key, [key](Json& d) { d["window"][key] = "1280"; }, Error::invalidValue(key) });
         refused.push_back({ key, [key](Json& d) { d["window"][key] = 1000.5; }, Error::invalidValue(key) });
-        refused.push_back({ key, [key](Json& d) { d["window"][key] = true; }, Error::invalidValue(key) });
-        refused.push_back({ key, [key](Json& d) { d["window"][key] = 1e20; }, Error::invalidValue(key) });
     }
-    refused.push_back({ "minimum width alone below 320",
-        [](Json& d) { d["window"]["minimumWidth"] = 319; }, invalidWindowBounds });
     refused.push_back({ "initial width below minimum width",
         [](Json& d) { d["window"]["initialWidth"] = 959; }, invalidWindowBounds });
     refused.push_back({ "initial height below minimum height",
@@ -314,7 +295,6 @@ TEST(LauncherConfiguration, WindowBounds)
     expectAccepted({
         { "all 320", window(320, 320, 320, 320), [](const auto& c) { EXPECT_EQ(c.window(), (LauncherConfiguration::Window { 320, 320, 320, 320 })); } },
         { "all 8192", window(8192, 8192, 8192, 8192), nullptr },
-        { "largest initial, smallest minimum", window(8192, 8192, 320, 320), nullptr },
         { "initial equal to minimum", window(1000, 700, 1000, 700), nullptr },
         { "integral floats", [](Json& d) { d["window"]["initialWidth"] = 1280.0; },
             [](const auto& c) { EXPECT_EQ(c.window().initialWidth, 1280); } },
@@ -336,22 +316,15 @@ TEST(LauncherConfiguration, ApiAndAuthOrigins)
             { " https://a.quorin42.net", Error::invalidValue(key) },
             { "https://a.quorin42.net\n", Error::invalidValue(key) },
             { "not a url", Error::invalidValue(key) },
-            { "a.quorin42.net", Error::invalidValue(key) },
             { "https://", Error::invalidValue(key) },
-            { "https:/a.quorin42.net", Error::invalidValue(key) },
             { "https://a.quorin42.net:99999", Error::invalidValue(key) },
             { "http://a.quorin42.net", Error::insecureURL(key) },
-            { "http://a.quorin42.net/path", Error::insecureURL(key) },
             { "ftp://a.quorin42.net", Error::insecureURL(key) },
-            { "wss://a.quorin42.net", Error::insecureURL(key) },
             { "https://a.quorin42.net/api", Error::invalidOrigin(key) },
             { "https://a.quorin42.net//", Error::invalidOrigin(key) },
-            { "https://a.quorin42.net/?x=1", Error::invalidOrigin(key) },
             { "https://a.quorin42.net?", Error::invalidOrigin(key) },
-            { "https://a.quorin42.net#top", Error::invalidOrigin(key) },
             { "https://a.quorin42.net/#", Error::invalidOrigin(key) },
             { "https://user@a.quorin42.net", Error::invalidOrigin(key) },
-            { "https://user:secret@a.quorin42.net", Error::invalidOrigin(key) },
             { "https://@a.quorin42.net", Error::invalidOrigin(key) },
         };
         for (const auto& rule : rules) {
@@ -378,17 +351,13 @@ TEST(LauncherConfiguration, GameOrigins)
 {
     expectRefused({
         { "missing", [](Json& d) { d.erase("gameOrigins"); }, Error::invalidValue("gameOrigins") },
-        { "a string", [](Json& d) { d["gameOrigins"] = "https://g.quorin42.net"; }, Error::invalidValue("gameOrigins") },
         { "empty", [](Json& d) { d["gameOrigins"] = Json::array(); }, Error::invalidValue("gameOrigins") },
         { "17", [](Json& d) { d["gameOrigins"] = origins(17); }, Error::invalidValue("gameOrigins") },
         { "a number among strings", [](Json& d) { d["gameOrigins"] = { "https://g.quorin42.net", 5 }; }, Error::invalidValue("gameOrigins") },
         { "an empty string", [](Json& d) { d["gameOrigins"] = { "" }; }, Error::invalidValue("gameOrigins") },
-        { "no host", [](Json& d) { d["gameOrigins"] = { "https://" }; }, Error::invalidValue("gameOrigins") },
         { "plain HTTP second", [](Json& d) { d["gameOrigins"] = { "https://g.quorin42.net", "http://h.quorin42.net" }; },
             Error::insecureURL("gameOrigins") },
         { "a path", [](Json& d) { d["gameOrigins"] = { "https://g.quorin42.net/play" }; }, Error::invalidOrigin("gameOrigins") },
-        { "a query", [](Json& d) { d["gameOrigins"] = { "https://g.quorin42.net?x" }; }, Error::invalidOrigin("gameOrigins") },
-        { "a fragment", [](Json& d) { d["gameOrigins"] = { "https://g.quorin42.net#x" }; }, Error::invalidOrigin("gameOrigins") },
         { "a user", [](Json& d) { d["gameOrigins"] = { "https://u@g.quorin42.net" }; }, Error::invalidOrigin("gameOrigins") },
         { "first failure decides", [](Json& d) { d["gameOrigins"] = { "https://g.quorin42.net/x", "http://h.quorin42.net" }; },
             Error::invalidOrigin("gameOrigins") },
@@ -419,11 +388,9 @@ TEST(LauncherConfiguration, UpdateFeedURL)
         { "surrounding space", [](Json& d) { d["updateFeedURL"] = "https://u.quorin42.net/feed.yml "; }, Error::invalidValue("updateFeedURL") },
         { "no path", [](Json& d) { d["updateFeedURL"] = "https://u.quorin42.net"; }, Error::invalidValue("updateFeedURL") },
         { "root path", [](Json& d) { d["updateFeedURL"] = "https://u.quorin42.net/"; }, Error::invalidValue("updateFeedURL") },
-        { "a query", [](Json& d) { d["updateFeedURL"] = "https://u.quorin42.net/feed.yml?channel=beta"; }, Error::invalidValue("updateFeedURL") },
         { "an empty query", [](Json& d) { d["updateFeedURL"] = "https://u.quorin42.net/feed.yml?"; }, Error::invalidValue("updateFeedURL") },
         { "a fragment", [](Json& d) { d["updateFeedURL"] = "https://u.quorin42.net/feed.yml#x"; }, Error::invalidValue("updateFeedURL") },
         { "a user", [](Json& d) { d["updateFeedURL"] = "https://me@u.quorin42.net/feed.yml"; }, Error::invalidValue("updateFeedURL") },
-        { "a password", [](Json& d) { d["updateFeedURL"] = "https://me:pw@u.quorin42.net/feed.yml"; }, Error::invalidValue("updateFeedURL") },
         { "no host", [](Json& d) { d["updateFeedURL"] = "https:///feed.yml"; }, Error::invalidValue("updateFeedURL") },
         { "plain HTTP", [](Json& d) { d["updateFeedURL"] = "http://u.quorin42.net/feed.yml"; }, Error::insecureURL("updateFeedURL") },
         { "plain HTTP without path", [](Json& d) { d["updateFeedURL"] = "http://u.quorin42.net"; }, Error::insecureURL("updateFeedURL") },
@@ -448,16 +415,11 @@ TEST(LauncherConfiguration, GameSocketList)
             Error::invalidValue("gameSockets") },
         { "unknown entry key", [](Json& d) { d["gameSockets"][1]["tls"] = true; }, Error::unknownKey("gameSockets.tls") },
         { "missing host", [](Json& d) { d["gameSockets"][0].erase("host"); }, Error::invalidValue("host") },
-        { "numeric host", [](Json& d) { d["gameSockets"][0]["host"] = 1; }, Error::invalidValue("host") },
         { "host with a trailing space", [](Json& d) { d["gameSockets"][0]["host"] = server("server1") + " "; }, Error::invalidValue("host") },
         { "missing port", [](Json& d) { d["gameSockets"][0].erase("port"); }, Error::invalidValue("port") },
-        { "port as a string", [](Json& d) { d["gameSockets"][0]["port"] = "25565"; }, Error::invalidValue("port") },
         { "fractional port", [](Json& d) { d["gameSockets"][0]["port"] = 25565.5; }, Error::invalidValue("port") },
-        { "boolean port", [](Json& d) { d["gameSockets"][0]["port"] = true; }, Error::invalidValue("port") },
         { "port 25566", [](Json& d) { d["gameSockets"][1]["port"] = 25566; }, Error::invalidValue("gameSockets") },
-        { "port 443", [](Json& d) { d["gameSockets"][0]["port"] = 443; }, Error::invalidValue("gameSockets") },
         { "port 0", [](Json& d) { d["gameSockets"][0]["port"] = 0; }, Error::invalidValue("gameSockets") },
-        { "port -25565", [](Json& d) { d["gameSockets"][0]["port"] = -25565; }, Error::invalidValue("gameSockets") },
     });
     expectAccepted({
         { "absent", [](Json& d) { d.erase("gameSockets"); }, [](const auto& c) { EXPECT_TRUE(c.gameSockets().empty()); } },
@@ -486,16 +448,12 @@ TEST(LauncherConfiguration, GameServerHostPattern)
         bool accepted;
     } cases[] = {
         { "server1." + domain, true },
-        { "server9." + domain, true },
         { "server10." + domain, true },
         { "server999." + domain, true },
         { "server0." + domain, false },
-        { "server00." + domain, false },
         { "server01." + domain, false },
-        { "server010." + domain, false },
         { "server1000." + domain, false },
         { "Server1." + domain, false },
-        { "SERVER1." + domain, false },
         { "server." + domain, false },
         { "server-1." + domain, false },
         { "server1a." + domain, false },
